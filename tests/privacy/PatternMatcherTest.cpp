@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "privacy/ApiKeyMatcher.h"
+#include "privacy/PatternMatcher.h"
+#include "privacy/PhoneDetector.h"
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace {
+
+const PhoneDetector &phones()
+{
+    static const PhoneDetector detector({QStringLiteral("US"), QStringLiteral("GB"), QStringLiteral("DE"),
+                                         QStringLiteral("FR")});
+    return detector;
+}
+
+// "kind:text" for every match, in the order returned.
+QStringList found(const QString &line, PIITypes types)
+{
+    QStringList out;
+    for (const TextMatch &m : PatternMatcher::findSensitiveRanges(line, types, phones())) {
+        out << QString::fromLatin1(PatternMatcher::kindName(m.kind)) + QLatin1Char(':') + line.mid(m.start, m.length);
+    }
+    return out;
+}
+
+struct Case
+{
+    const char *line;
+    int types;
+    QStringList expected;
+};
+
+void PrintTo(const Case &c, std::ostream *os) { *os << c.line; }
+
+class Patterns : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(Patterns, FindsExactlyTheExpectedStretches)
+{
+    const Case &c = GetParam();
+    EXPECT_EQ(found(QString::fromUtf8(c.line), PIITypes::fromInt(c.types)), c.expected);
+}
+
+constexpr int kAll = kTextPIITypesMask;
+constexpr int E = PIIType::emails, I = PIIType::ips, K = PIIType::apiKeys, P = PIIType::phones,
+              C = PIIType::creditCards, A = PIIType::addresses;
+
+INSTANTIATE_TEST_SUITE_P(
+    Specified, Patterns,
+    ::testing::Values(
+        Case{"write to jane.doe@example.com today", E, {"emails:jane.doe@example.com"}},
+        Case{"192.168.0.1", I, {"ips:192.168.0.1"}},
+        Case{"192.168.0.1", E, {}},
+        Case{"full 2001:0db8:85a3:0000:0000:8a2e:0370:7334 end", I, {"ips:2001:0db8:85a3:0000:0000:8a2e:0370:7334"}},
+        // An address that two IPv6 patterns match is reported by each.
+        Case{"gw 2001:db8::1", I, {"ips:2001:db8::1"}},
+        Case{"card 4242 4242 4242 4242 ok", C, {"creditCards:4242 4242 4242 4242"}},
+        Case{"card 4242 4242 4242 4241 bad", C, {}},
+        Case{"twelve 424242424242", C, {}},
+        Case{"twenty 42424242424242424242", C, {}},
+        Case{"dashes 5555-5555-5555-4444", C, {"creditCards:5555-5555-5555-4444"}},
+        Case{"stripe sk_live_4eC39HqLyjWDarjtT1zdp7dc", K, {"apiKeys:sk_live_4eC39HqLyjWDarjtT1zdp7dc"}},
+        Case{"aws AKIAIOSFODNN7EXAMPLE", K, {"apiKeys:AKIAIOSFODNN7EXAMPLE"}},
+        Case{"gh ghp_R8x2KQz7vLm4NpT1sWc9YbHd3FgJk6aE0uVi", K, {"apiKeys:ghp_R8x2KQz7vLm4NpT1sWc9YbHd3FgJk6aE0uVi"}},
+        Case{"slack xoxb-2048-9731-qkTz8Lp3VnXw", K, {"apiKeys:xoxb-2048-9731-qkTz8Lp3VnXw"}},
+        Case{"oauth ya29.a0AfH6SMBx3kq9Lm2Zp7Rt4Vw", K, {"apiKeys:ya29.a0AfH6SMBx3kq9Lm2Zp7Rt4Vw"}},
+        Case{"maps AIzaSyD8kq3LmZx7vR2tNw9pY4cB6hJ1sEaF0gU", K, {"apiKeys:AIzaSyD8kq3LmZx7vR2tNw9pY4cB6hJ1sEaF0gU"}},
+        // Kinds come in the fixed order, whatever their position in the line.
+        Case{"4242424242424242 192.0.2.7 a@example.com", kAll,
+             {"emails:a@example.com", "ips:192.0.2.7", "creditCards:4242424242424242"}},
+        // Ranges count UTF-16 code units: the emoji before the address takes two.
+        Case{"😀 a@example.com", E, {"emails:a@example.com"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Mended, Patterns,
+    ::testing::Values(
+        // Cards: a failed greedy candidate is retried from each digit group.
+        Case{"Ref 12 4242424242424242", C, {"creditCards:4242424242424242"}},
+        Case{"Ref 12 4242 4242 4242 4242", C, {"creditCards:4242 4242 4242 4242"}},
+        // Luhn-valid numbers that no card issuer uses.
+        Case{"ts 1748503543012", C, {}},
+        Case{"IMEI 490154203237518", C, {}},
+        Case{"ICCID 8944500102198304826", C, {}},
+        Case{"amex 378282246310005 mc2 2223003122003222", C,
+             {"creditCards:378282246310005", "creditCards:2223003122003222"}},
+        Case{"uatp 135412345678911", C, {"creditCards:135412345678911"}},
+        // Keys: no word character either side, placeholders skipped, documentation keys kept.
+        Case{"task_test_4eC39HqLyjWDarjtT1zdp7dc", K, {}},
+        Case{"AIzaSyD8kq3LmZx7vR2tNw9pY4cB6hJ1sEaF0gUextra", K, {}},
+        Case{"AKIAXXXXXXXXXXXXXXXX ghp_xxxxxxxxxxxxxxxxxxxxxxxxxxxx xoxb-xxxxxxxxxxxxxx", K, {}},
+        Case{"AKIAIOSFODNN7EXAMPLE", K, {"apiKeys:AKIAIOSFODNN7EXAMPLE"}},
+        // Keys as text recognition misreads their prefixes, after the specified matches.
+        Case{"Alza SyD8kq3LmZx7vR2tNw9pY4cB6hJ1sEaF0gU", K, {}},
+        Case{"AlzaSyD8kq3LmZx7vR2tNw9pY4cB6hJ1sEaF0gU", K, {"apiKeys:AlzaSyD8kq3LmZx7vR2tNw9pY4cB6hJ1sEaF0gU"}},
+        Case{"gh0_R8x2KQz7vLm4NpT1sWc9YbHd3FgJk6aE0uVi", K, {"apiKeys:gh0_R8x2KQz7vLm4NpT1sWc9YbHd3FgJk6aE0uVi"}},
+        Case{"sk test 4eC39HqLyjWDarjtT1zdp7dc", K, {"apiKeys:sk test 4eC39HqLyjWDarjtT1zdp7dc"}},
+        // IPv6: fingerprints, glued text and double "::" are not addresses.
+        Case{"c1:b1:30:29:d7:b8:de:6c:97:77:10:d7:46:41:63:87", I, {}},
+        Case{"fe80::1text", I, {}},
+        Case{"2001::25de::cade", I, {}},
+        Case{"lo ::1 and ::ffff:10.0.0.1", I, {"ips:10.0.0.1", "ips:::1", "ips:::ffff:10.0.0.1"}},
+        Case{"zone fe80::1%eth0 net 2001:db8::/32", I, {"ips:fe80::1%eth0", "ips:2001:db8::/32"}},
+        // IPv4: a fifth number or a version word makes it a version.
+        Case{"Bump version to 1.2.3.4", I, {}},
+        Case{"build=2.8.15.24 and 1.2.3.4.5", I, {}},
+        Case{"client=203.0.113.82", I, {"ips:203.0.113.82"}},
+        // E-mail: file names are not addresses; internationalised domains are.
+        Case{"icon@2x.png logo@3x.webp", E, {}},
+        Case{"user@example.xn--p1ai", E, {"emails:user@example.xn--p1ai"}}));
+
+struct KeyCase
+{
+    const char *kind;
+    const char *key;
+};
+
+void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.kind; }
+
+class ExtraKeys : public ::testing::TestWithParam<KeyCase>
+{
+};
+
+// Every entry of the extra table: found as an API key after the specified kinds, standing
+// alone; not found glued to a word.
+TEST_P(ExtraKeys, FoundAloneNotGlued)
+{
+    const QString key = QString::fromLatin1(GetParam().key);
+    EXPECT_EQ(found(QStringLiteral("a@example.com ") + key, PIITypes::fromInt(kAll)),
+              (QStringList{QStringLiteral("emails:a@example.com"), QStringLiteral("apiKeys:") + key}));
+    if (key.front().isLetter()) {
+        EXPECT_TRUE(found(QStringLiteral("x") + key, PIIType::apiKeys).isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExtraKeys,
+    ::testing::Values(
+        KeyCase{"openai", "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"},
+        KeyCase{"openai", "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"},
+        KeyCase{"anthropic", "sk-ant-api03-"
+                             "Zq2LmX9vR7tN3wP6yKd8a1B2c3D4e5F6g7H8i9J0Zq2LmX9vR7tN3wP6yKd8a1B2c3D4e5F6g7H8i9J0Zq2LmX9vR7tN3"
+                             "AA"},
+        KeyCase{"githubFineGrained", "github_pat_11ABCDEFG0Zq2LmX9vR7tN3wP_6yKd8a1B2c3D4e5F6g7H8i9J0Zq2LmX9vR7tN3wP6yKd8a1B2c3D4e5F"},
+        KeyCase{"gitlab", "glpat-x9Rk2LmQ7vT4wZ8pN3sY"},
+        KeyCase{"npm", "npm_Zq2LmX9vR7tN3wP6yKd8a1B2c3D4e5F6g7H8"},
+        KeyCase{"slackWebhook", "https://hooks.slack.com/services/T0ABCDEFG/B0HIJKLMN/Zq2LmX9vR7tN3wP6yKd8a1B2"},
+        KeyCase{"jwt", "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dBjftJeZ4CVPmB92K27uhbUJU1p1r"},
+        KeyCase{"pemPrivateKey", "-----BEGIN OPENSSH PRIVATE KEY-----"}));
+
+TEST(ExtraKeys, TableHasOneTestPerEntry)
+{
+    EXPECT_EQ(ApiKeyMatcher::extraKinds().size(), 8);
+}
+
+TEST(ApiKeyEntropy, PlaceholdersScoreLowKeysHigh)
+{
+    EXPECT_LT(ApiKeyMatcher::entropy(u"XXXXXXXXXXXXXXXX"), 1.0);
+    EXPECT_GT(ApiKeyMatcher::entropy(u"IOSFODNN7EXAMPLE"), 3.0);
+}
+
+TEST(RecognizedLines, InsertedSpacesBesidePunctuationAreBridged)
+{
+    const QString line = QStringLiteral("KEY=sk_ live _4eC39HqLyjWDarjtT1zdp7dc mail jane@exampLe. com");
+    QStringList got;
+    for (const TextMatch &m : PatternMatcher::findInRecognizedLine(line, PIIType::apiKeys | PIIType::emails)) {
+        got << line.mid(m.start, m.length);
+    }
+    EXPECT_EQ(got, (QStringList{QStringLiteral("jane@exampLe. com"), QStringLiteral("sk_ live _4eC39HqLyjWDarjtT1zdp7dc")}));
+}
+
+TEST(Kinds, ParseAndNameRoundTrip)
+{
+    PIITypes t;
+    ASSERT_TRUE(PatternMatcher::parseKinds(u"emails,ips,apiKeys,phones,creditCards,addresses,faces", &t));
+    EXPECT_EQ(int(t), kAllPIITypesMask);
+    EXPECT_FALSE(PatternMatcher::parseKinds(u"emails,cards", &t));
+    EXPECT_STREQ(PatternMatcher::kindName(PIIType::creditCards), "creditCards");
+}
+
+} // namespace
