@@ -52,7 +52,7 @@ constexpr int E = PIIType::emails, I = PIIType::ips, K = PIIType::apiKeys, P = P
               C = PIIType::creditCards, A = PIIType::addresses;
 
 INSTANTIATE_TEST_SUITE_P(
-    Specified, Patterns,
+    Classic, Patterns,
     ::testing::Values(
         Case{"write to jane.doe@example.com today", E, {"emails:jane.doe@example.com"}},
         Case{"192.168.0.1", I, {"ips:192.168.0.1"}},
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AIzaSyD8kq3LmZx7vR2tNw9pY4cB6hJ1sEaF0gUextra", K, {}},
         Case{"AKIAXXXXXXXXXXXXXXXX ghp_xxxxxxxxxxxxxxxxxxxxxxxxxxxx xoxb-xxxxxxxxxxxxxx", K, {}},
         Case{"AKIAIOSFODNN7EXAMPLE", K, {"apiKeys:AKIAIOSFODNN7EXAMPLE"}},
-        // Keys as text recognition misreads their prefixes, after the specified matches.
+        // Keys as text recognition misreads their prefixes, after the classic matches.
         Case{"Alza SyD8kq3LmZx7vR2tNw9pY4cB6hJ1sEaF0gU", K, {}},
         Case{"AlzaSyD8kq3LmZx7vR2tNw9pY4cB6hJ1sEaF0gU", K, {"apiKeys:AlzaSyD8kq3LmZx7vR2tNw9pY4cB6hJ1sEaF0gU"}},
         Case{"gh0_R8x2KQz7vLm4NpT1sWc9YbHd3FgJk6aE0uVi", K, {"apiKeys:gh0_R8x2KQz7vLm4NpT1sWc9YbHd3FgJk6aE0uVi"}},
@@ -133,7 +133,7 @@ class ExtraKeys : public ::testing::TestWithParam<KeyCase>
 {
 };
 
-// Every entry of the extra table: found as an API key after the specified kinds, standing
+// Every entry of the extra table: found as an API key after the other kinds, standing
 // alone; not found glued to a word.
 TEST_P(ExtraKeys, FoundAloneNotGlued)
 {
