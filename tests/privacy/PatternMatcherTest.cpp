@@ -80,6 +80,18 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Mended, Patterns,
     ::testing::Values(
+        // Real screens: apostrophes in names, prefixes, BSD netstat ports, temporary and refresh keys.
+        Case{"mail o'neil@example.com now", E, {"emails:o'neil@example.com"}},
+        Case{"'quoted'@ a@example.com", E, {"emails:a@example.com"}},
+        Case{"eth0 UP 198.51.100.7/24 ok", I, {"ips:198.51.100.7/24"}},
+        Case{"allow 203.0.113.0/33", I, {"ips:203.0.113.0"}},
+        Case{"tcp4 0 0 192.0.2.10.443 198.51.100.23.51544 ESTABLISHED", I, {"ips:192.0.2.10", "ips:198.51.100.23"}},
+        Case{"libfoo 4.2.0.17.3 amd64", I, {}},
+        Case{"tcp4 build 10.1.2.3.4.5", I, {}},
+        Case{"AWS_ACCESS_KEY_ID=ASIAY34FZKBOKMUTVV7A", K, {"apiKeys:ASIAY34FZKBOKMUTVV7A"}},
+        Case{"GH ghr_1B4a2e77838347a7E420ce178F2E7c6912E169246c34E1ccb", K,
+             {"apiKeys:ghr_1B4a2e77838347a7E420ce178F2E7c6912E169246c34E1ccb"}},
+        Case{"EXAMPLE ASIAXXXXXXXXXXXXXXXX", K, {}},
         // Cards: a failed greedy candidate is retried from each digit group.
         Case{"Ref 12 4242424242424242", C, {"creditCards:4242424242424242"}},
         Case{"Ref 12 4242 4242 4242 4242", C, {"creditCards:4242 4242 4242 4242"}},
