@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Found already, placeholders, hashes, times, MAC addresses, paths, host names, identifiers.
         NearMiss{"KEY = \"ASIAY34FZKBOKMUTVV7A\" via fe80: :1ff:fe23:4567:890a", 0, ""},
         NearMiss{"EXAMPLE = \"AKIAXXXXXXXXXXXXXXXX\" commit 9fceb02d0ae598e95dc970b74767F19372d61af8", 0, ""},
-        NearMiss{"at 12:30:45 from c1:b1:30:29:d7:b8", 0, ""},
+        NearMiss{"at 12:30:45 from c1:b1:30:29:d7:b8, Created: 2024-05-12 14:30:07", 0, ""},
         NearMiss{"see deploy/aws.env on www.example.com, getElementsByTagName", 0, ""}));
 
 // The rest of an address read as a cell of its own beside it: both cells are read again together.
