@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "privacy/ApiKeyMatcher.h"
+#include "privacy/CardNumberMatcher.h"
 #include "privacy/LineContext.h"
 #include "privacy/PatternMatcher.h"
 #include "privacy/PhoneDetector.h"
@@ -106,6 +107,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"IMEI 490154203237518", C, {}},
         Case{"amex 378282246310005 mc2 2223003122003222", C,
              {"creditCards:378282246310005", "creditCards:2223003122003222"}},
+        // Each issuer's prefixes and lengths; Luhn failures, other lengths and
+        // numbers of other kinds (a 2-series prefix just past Mastercard's, a 16-digit Amex, a
+        // millisecond timestamp, a SIM serial) are not cards.
+        Case{"visa 4222222222222 disc 6011111111111117 diners 36227206271667", C,
+             {"creditCards:4222222222222", "creditCards:6011111111111117", "creditCards:36227206271667"}},
+        Case{"jcb 3566002020360505 up 6200000000000005 maestro 6759649826438453 uatp 135412345678911", C,
+             {"creditCards:3566002020360505", "creditCards:6200000000000005", "creditCards:6759649826438453",
+              "creditCards:135412345678911"}},
+        Case{"mc 5555555555554444", C, {"creditCards:5555555555554444"}},
+        Case{"424242424242 a 42424242424242424242 b 4242-4242-4242-4241", C, {}},
+        Case{"2721003122003222 a 3782822463100050 b 1748503543012 c 8944500102198304826", C, {}},
         // Keys: no word character either side, placeholders skipped, documentation keys kept.
         Case{"task_test_4eC39HqLyjWDarjtT1zdp7dc", K, {}},
         Case{"AIzaSyD8kq3LmZx7vR2tNw9pY4cB6hJ1sEaF0gUextra", K, {}},
@@ -207,8 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"jwt", "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dBjftJeZ4CVPmB92K27uhbUJU1p1r"},
         KeyCase{"pemPrivateKey", "-----BEGIN OPENSSH PRIVATE KEY-----"}));
 
-TEST(ApiKeyEntropy, PlaceholdersScoreLowKeysHigh)
+TEST(Checks, LuhnOverAnyDigitsAndKeyEntropy)
 {
+    // Other decimal digits count too (Arabic-Indic 4242...).
+    EXPECT_TRUE(CardNumberMatcher::passesLuhnCheck(u"٤٢٤٢٤٢٤٢٤٢٤٢٤٢٤٢"));
     EXPECT_LT(ApiKeyMatcher::entropy(u"XXXXXXXXXXXXXXXX"), 1.0);
     EXPECT_GT(ApiKeyMatcher::entropy(u"IOSFODNN7EXAMPLE"), 3.0);
 }
