@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "privacy/ApiKeyMatcher.h"
+#include "privacy/CardNumberMatcher.h"
 #include "privacy/LineContext.h"
 #include "privacy/PatternMatcher.h"
 #include "privacy/PhoneDetector.h"
@@ -106,6 +107,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"IMEI 490154203237518", C, {}},
         Case{"amex 378282246310005 mc2 2223003122003222", C,
              {"creditCards:378282246310005", "creditCards:2223003122003222"}},
+        // Each issuer's prefixes and lengths; Luhn failures, other lengths and
+        // numbers of other kinds (a 2-series prefix just past Mastercard's, a 16-digit Amex, a
+        // millisecond timestamp, a SIM serial) are not cards.
+        Case{"visa 4222222222222 disc 6011111111111117 diners 36227206271667", C,
+             {"creditCards:4222222222222", "creditCards:6011111111111117", "creditCards:36227206271667"}},
+        Case{"jcb 3566002020360505 up 6200000000000005 maestro 6759649826438453 uatp 135412345678911", C,
+             {"creditCards:3566002020360505", "creditCards:6200000000000005", "creditCards:6759649826438453",
+              "creditCards:135412345678911"}},
+        Case{"mc 5555555555554444", C, {"creditCards:5555555555554444"}},
+        Case{"424242424242 a 42424242424242424242 b 4242-4242-4242-4241", C, {}},
+        Case{"2721003122003222 a 3782822463100050 b 1748503543012 c 8944500102198304826", C, {}},
         // Keys: no word character either side, placeholders skipped, documentation keys kept.
         Case{"task_test_4eC39HqLyjWDarjtT1zdp7dc", K, {}},
         Case{"AIzaSyD8kq3LmZx7vR2tNw9pY4cB6hJ1sEaF0gUextra", K, {}},
@@ -168,6 +180,37 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"icon@2x.png logo@3x.webp", E, {}},
         Case{"user@example.xn--p1ai", E, {"emails:user@example.xn--p1ai"}}));
 
+// Phones in the user's region and its neighbours' national formats; not identifiers.
+INSTANTIATE_TEST_SUITE_P(
+    Phones, Patterns,
+    ::testing::Values(
+        Case{"Mobile (201) 555-0123", P, {"phones:(201) 555-0123"}},
+        Case{"Office +1 415 555 0132.", P, {"phones:+1 415 555 0132"}},
+        Case{"London 020 7946 0018", P, {"phones:020 7946 0018"}},
+        Case{"Berlin 030 23125 017", P, {"phones:030 23125 017"}},
+        Case{"Paris 01 99 00 12 34", P, {"phones:01 99 00 12 34"}},
+        Case{"😀 call +44 20 7946 0958", P, {"phones:+44 20 7946 0958"}},
+        // Possible but unassigned numbers after a phone word or with a "+".
+        Case{"Call me at 555-555-0142 before noon", P, {"phones:555-555-0142"}},
+        Case{"or +1 555 555 0178.", P, {"phones:+1 555 555 0178"}},
+        Case{"Tel: 555 555 0101", P, {"phones:555 555 0101"}},
+        Case{"Ticket 555-555-0142 closed", P, {}},
+        Case{"call about invoice 5555550142", P, {}},
+        Case{"Order ID: 4155550199", P, {}},
+        Case{"Invoice #2015550123", P, {}},
+        // Identifiers after a label or a "#", in the forms order and ticket pages print.
+        Case{"Ref-2125550147 paid", P, {}},
+        Case{"Order no. 3125550199 shipped", P, {}},
+        Case{"Ticket: (201) 555-0123", P, {}},
+        Case{"Bestellnr. 030 23125 017", P, {}},
+        Case{"see # 4155550167", P, {}},
+        // A label word elsewhere in the line does not hide the number.
+        Case{"Customer phone: (201) 555-0123", P, {"phones:(201) 555-0123"}},
+        Case{"Order shipped, call (201) 555-0123", P, {"phones:(201) 555-0123"}},
+        Case{"Total $2015550123 due", P, {}},
+        Case{"on 2024-05-12 at 14:30, 12.5%", P, {}},
+        Case{"Date 12/03/2024 time 14:30:07", P, {}}));
+
 struct KeyCase
 {
     const char *kind;
@@ -207,8 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"jwt", "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dBjftJeZ4CVPmB92K27uhbUJU1p1r"},
         KeyCase{"pemPrivateKey", "-----BEGIN OPENSSH PRIVATE KEY-----"}));
 
-TEST(ApiKeyEntropy, PlaceholdersScoreLowKeysHigh)
+TEST(Checks, LuhnOverAnyDigitsAndKeyEntropy)
 {
+    // Other decimal digits count too (Arabic-Indic 4242...).
+    EXPECT_TRUE(CardNumberMatcher::passesLuhnCheck(u"٤٢٤٢٤٢٤٢٤٢٤٢٤٢٤٢"));
     EXPECT_LT(ApiKeyMatcher::entropy(u"XXXXXXXXXXXXXXXX"), 1.0);
     EXPECT_GT(ApiKeyMatcher::entropy(u"IOSFODNN7EXAMPLE"), 3.0);
 }
