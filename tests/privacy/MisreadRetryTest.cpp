@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         NearMiss{"SLACK = \"xoxp-4718-2290-8Kq3LZW/vN2xRt\"", K, "xoxp-4718-2290-8Kq3LZW/vN2xRt"},
         NearMiss{"ADMIN = \"rootGexample.net\"", E, "rootGexample.net"},
         NearMiss{"tcp6 8a2e:370: 7334/64 LISTEN", I, "8a2e:370: 7334/64"},
+        // A colon read as a degree sign, at the end of a sentence.
+        NearMiss{"its IPv6 is 2001:db8:3aa°:3.", I, "2001:db8:3aa°:3."},
         // Found already, placeholders, hashes, times, MAC addresses, paths, host names, identifiers.
         NearMiss{"KEY = \"ASIAY34FZKBOKMUTVV7A\" via fe80: :1ff:fe23:4567:890a", 0, ""},
         NearMiss{"EXAMPLE = \"AKIAXXXXXXXXXXXXXXXX\" commit 9fceb02d0ae598e95dc970b74767F19372d61af8", 0, ""},
