@@ -81,11 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
         NearMiss{"tcp6 8a2e:370: 7334/64 LISTEN", I, "8a2e:370: 7334/64"},
         // A colon read as a degree sign, at the end of a sentence.
         NearMiss{"its IPv6 is 2001:db8:3aa°:3.", I, "2001:db8:3aa°:3."},
+        // A full stop read as a space in a small table cell.
+        NearMiss{"web server  198 51.100.21  10.2.0.8", I, "198 51.100.21"},
         // Found already, placeholders, hashes, times, MAC addresses, paths, host names, identifiers.
         NearMiss{"KEY = \"ASIAY34FZKBOKMUTVV7A\" via fe80: :1ff:fe23:4567:890a", 0, ""},
         NearMiss{"EXAMPLE = \"AKIAXXXXXXXXXXXXXXXX\" commit 9fceb02d0ae598e95dc970b74767F19372d61af8", 0, ""},
         NearMiss{"at 12:30:45 from c1:b1:30:29:d7:b8, Created: 2024-05-12 14:30:07", 0, ""},
-        NearMiss{"see deploy/aws.env on www.example.com, getElementsByTagName", 0, ""}));
+        NearMiss{"see deploy/aws.env on www.example.com, getElementsByTagName", 0, ""},
+        NearMiss{"sizes 300 51.100.21, 1 2.3 4 and 12.5 1.100.21.7", 0, ""}));
 
 // The rest of an address read as a cell of its own beside it: both cells are read again together.
 TEST(NearMisses, AnAddressSplitOverTwoCellsIsReadAgainWhole)
@@ -133,6 +136,19 @@ TEST(MisreadRetry, TheSecondReadingFindsWhatTheFirstMisread)
         EXPECT_TRUE(before.misses.join(u'\n').contains(QLatin1String(misread))) << misread;
         EXPECT_FALSE(after.misses.join(u'\n').contains(QLatin1String(misread))) << misread;
     }
+}
+
+// What the second reading finds is judged by the layout around the first: a build number in a
+// Build column read again is still no address.
+TEST(MisreadRetry, TheSecondReadingKeepsTheLineContext)
+{
+    const FixtureScore::Fixture f = FixtureScore::load(QStringLiteral("inventory-light-13px-1x"));
+    const auto item = std::find_if(f.items.begin(), f.items.end(), [](const auto &i) { return i.text == u"22.8.0.114"; });
+    ASSERT_NE(item, f.items.end());
+    MisreadRetry::Region region{item->rect.adjusted(-10, -4, 10, 4), PIIType::ips, 10, {}};
+    EXPECT_EQ(MisreadRetry::reread(f.image, {region}).size(), 1);
+    region.context.header = QStringLiteral("Build");
+    EXPECT_TRUE(MisreadRetry::reread(f.image, {region}).isEmpty());
 }
 
 } // namespace
