@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         NearMiss{"STRIPE = \"Sk live 51HgLyjwDarjtT1zdp7dcXk2m\"", K, "Sk live 51HgLyjwDarjtT1zdp7dcXk2m"},
         NearMiss{"SLACK = \"xoxp-4718-2290-8Kq3LZW/vN2xRt\"", K, "xoxp-4718-2290-8Kq3LZW/vN2xRt"},
         NearMiss{"ADMIN = \"rootGexample.net\"", E, "rootGexample.net"},
+        NearMiss{"write to rootgexample.net today", E, "rootgexample.net"},
         NearMiss{"tcp6 8a2e:370: 7334/64 LISTEN", I, "8a2e:370: 7334/64"},
         // A colon read as a degree sign, at the end of a sentence.
         NearMiss{"its IPv6 is 2001:db8:3aa°:3.", I, "2001:db8:3aa°:3."},
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         NearMiss{"EXAMPLE = \"AKIAXXXXXXXXXXXXXXXX\" commit 9fceb02d0ae598e95dc970b74767F19372d61af8", 0, ""},
         NearMiss{"at 12:30:45 from c1:b1:30:29:d7:b8, Created: 2024-05-12 14:30:07", 0, ""},
         NearMiss{"see deploy/aws.env on www.example.com, getElementsByTagName", 0, ""},
-        NearMiss{"sizes 300 51.100.21, 1 2.3 4 and 12.5 1.100.21.7", 0, ""}));
+        NearMiss{"sizes 300 51.100.21, 1 2.3 4 and 12.5 1.100.21.7", 0, ""},
+        NearMiss{"args.length, blog.example.com, logo.svg and angular.js", 0, ""}));
 
 // The rest of an address read as a cell of its own beside it: both cells are read again together.
 TEST(NearMisses, AnAddressSplitOverTwoCellsIsReadAgainWhole)
